@@ -1,7 +1,12 @@
+#include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <regex>
 #include <stdexcept>
@@ -15,14 +20,15 @@ TEST_F(Curl, WritesTheRequestByteForByte) {
   const TLSServer server(certificate, TLSServer::answering(TLSServer::reply("{}"), &requests));
   const std::string path = "/api/v1/https://api.brivane.example/api/v1/../sync/";
   HTTPRequest post = request(path);
-  post.body = std::string(2'000'000, 'a');  // so long that curl by itself would ask first whether it may send it
-  post.headers.back().second = std::to_string(post.body.size());
+  post.body = std::string(2'000'000, 'a');      // so long that curl by itself would ask first whether it may send it
+  post.headers.emplace_back("X", "a\r\nY: b");  // left out
+  post.headers[1].second = std::to_string(post.body.size());
   EXPECT_EQ(outcome(*client(server), post), "200 {}");
   ASSERT_EQ(requests.size(), 1U);
   const std::string head = requests[0].substr(0, requests[0].find("\r\n\r\n"));
   EXPECT_EQ(head, "POST " + path +
                       " HTTP/1.1\r\nHost: api.brivane.example\r\nAccept: */*\r\n"
-                      "Accept-Encoding: deflate, gzip, br, zstd\r\nAuthorization: Bearer secret\r\n"
+                      "Accept-Encoding: gzip\r\nAuthorization: Bearer secret\r\n"
                       "Content-Length: 2000000\r\nContent-Type: application/x-www-form-urlencoded");
   EXPECT_TRUE(requests[0].substr(head.size()) == "\r\n\r\n" + post.body);
 }
@@ -96,9 +102,9 @@ TEST_F(Curl, RefusesWhatCannotBeSentSafely) {
   std::vector<std::string> requests;
   const TLSServer server(certificate, TLSServer::answering(TLSServer::reply("{}"), &requests));
   std::vector<HTTPRequest> bad(4, request());
-  bad[0].headers.emplace_back("X", "a\r\nY: b");
-  bad[1].url = "http://127.0.0.1:" + std::to_string(server.port());
-  bad[2].url = "no url";
+  bad[0].url = "http://127.0.0.1:" + std::to_string(server.port());
+  bad[1].url = "no url";
+  bad[2].url += "\nX: y";
   bad[3].method = "GET";
   for (const HTTPRequest& each : bad) EXPECT_EQ(outcome(*client(server), each), "none");
   EXPECT_TRUE(requests.empty());
@@ -172,9 +178,38 @@ TEST_F(Curl, ExitsCleanlyWithRequestsInFlight) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // in a process that has no client yet
   EXPECT_EXIT(
       {
+        sigset_t ending;
+        sigemptyset(&ending);
+        sigaddset(&ending, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &ending, nullptr);
         auto* const forgotten = new CurlHTTPClient({});
-        for (int i = 0; i < 20; ++i) forgotten->execute(stuck, [](auto, auto) {});
+        for (int i = 0; i < 20; ++i) forgotten->execute(stuck, [](auto, auto) { std::_Exit(1); });
+        kill(getpid(), SIGTERM);  // which no other thread takes either
         std::exit(7);
+      },
+      testing::ExitedWithCode(7), "");
+}
+
+bool memoryIsShort = false;
+
+TEST_F(Curl, LeavesNothingBehindWhereItCannotBeMade) {
+  const std::string empty = folder.write("empty.pem", "-----BEGIN PRIVATE KEY-----");
+  EXPECT_THROW(CurlHTTPClient({.caFile = empty}), std::invalid_argument);
+  EXPECT_THROW(CurlHTTPClient({.caFile = folder.path() / "none.pem"}), std::invalid_argument);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // in a process that has no client yet
+  EXPECT_EXIT(
+      {
+        const auto allocate = [](std::size_t count, std::size_t size) {
+          return memoryIsShort ? nullptr : std::calloc(count, size);
+        };
+        curl_global_init_mem(CURL_GLOBAL_DEFAULT, std::malloc, std::free, std::realloc, strdup, allocate);
+        const CurlHTTPClient other({});
+        memoryIsShort = true;
+        try {
+          CurlHTTPClient({});
+        } catch (const std::runtime_error&) {
+          std::exit(7);
+        }
       },
       testing::ExitedWithCode(7), "");
 }
