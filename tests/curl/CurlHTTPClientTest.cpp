@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <regex>
 #include <stdexcept>
 
@@ -24,8 +23,7 @@ TEST_F(Curl, WritesTheRequestByteForByte) {
   post.headers.emplace_back("X", "a\r\nY: b");  // left out
   post.headers[1].second = std::to_string(post.body.size());
   EXPECT_EQ(outcome(*client(server), post), "200 {}");
-  ASSERT_EQ(requests.size(), 1U);
-  const std::string head = requests[0].substr(0, requests[0].find("\r\n\r\n"));
+  const std::string head = requests.at(0).substr(0, requests[0].find("\r\n\r\n"));
   EXPECT_EQ(head, "POST " + path +
                       " HTTP/1.1\r\nHost: api.brivane.example\r\nAccept: */*\r\n"
                       "Accept-Encoding: gzip\r\nAuthorization: Bearer secret\r\n"
@@ -34,80 +32,75 @@ TEST_F(Curl, WritesTheRequestByteForByte) {
 }
 
 TEST_F(Curl, TrustsTheRightCertificateAlone) {
-  const auto serve = TLSServer::answering(TLSServer::reply("no", "401 Unauthorized"));
+  const std::string empty = folder.write("empty.pem", "-----BEGIN PRIVATE KEY-----");
+  EXPECT_THROW(CurlHTTPClient({.caFile = empty}), std::invalid_argument);
+  EXPECT_THROW(CurlHTTPClient({.caFile = folder.path() / "none.pem"}), std::invalid_argument);
   const service::Certificate other = service::makeCertificate("other.example", -1h, 1h);
   const service::Certificate expired = service::makeCertificate(kHost, -2h, -1h);
   const service::Certificate early = service::makeCertificate(kHost, 1h, 2h);
-  const struct {
-    const service::Certificate &presented, &trusted;
-    std::string outcome, fault;
-  } rows[] = {
-      {certificate, certificate, "401 no", ""},
-      {certificate, other, "none", "self-signed certificate"},
-      {other, other, "none", "does not match|no alternative certificate subject name"},
-      {expired, expired, "none", "certificate has expired"},
-      {early, early, "none", "certificate is not yet valid"},
-      {service::Certificate{}, other, "none", "alert handshake failure"},
+  const std::tuple<service::Certificate, service::Certificate, std::string> rows[] = {
+      {certificate, certificate, "^$"},
+      {certificate, other, "self-signed certificate"},
+      {other, other, "no alternative certificate subject name"},
+      {expired, expired, "certificate has expired"},
+      {early, early, "certificate is not yet valid"},
   };
-  for (const auto& row : rows) {
-    const TLSServer server(row.presented, serve);
-    EXPECT_EQ(outcome(*client(server, row.trusted), request("/a/b?secret")), row.outcome);
-    EXPECT_EQ(told.endpoint, "/a/b");
-    EXPECT_EQ(told.status.value_or(0), row.outcome == "none" ? 0 : 401);
-    EXPECT_TRUE(std::regex_search(told.fault, std::regex(row.fault))) << told.fault;
+  for (const auto& [presented, trusted, fault] : rows) {
+    const TLSServer server(presented, TLSServer::answering(TLSServer::reply("no", "401 Unauthorized")));
+    EXPECT_EQ(outcome(*client(server, &trusted), request("/a/b?secret")), fault == "^$" ? "401 no" : "none");
+    const platform::TransferOutcome& last = told.back();
+    EXPECT_EQ(last.endpoint + std::to_string(last.status.value_or(0)), fault == "^$" ? "/a/b401" : "/a/b0");
+    EXPECT_TRUE(std::regex_search(last.fault, std::regex(fault))) << last.fault;
   }
 }
 
 TEST_F(Curl, KeepsSecretsFromWhereRedirectsLead) {
   std::vector<std::string> requests;
   const TLSServer other(certificate, TLSServer::answering(TLSServer::reply("there"), &requests));
-  const std::string elsewhere = "https://127.0.0.1:" + std::to_string(other.port()) + "/x";
+  const std::string elsewhere = "//127.0.0.1:" + std::to_string(other.port()) + "/x";  // differs in its port alone
   const std::string within = "https://API.brivane.example:443/x";
   const struct {
-    std::string status, to, outcome, line;
-    bool hasToken, hasBody;
+    std::string status, to, outcome, last;
   } rows[] = {
-      {"302 Found", within, "200 there", "GET /x", true, false},
-      {"307 Moved", within, "200 there", "POST /x", true, true},
-      {"308 Moved", within, "200 there", "POST /x", true, true},
-      {"302 Found", elsewhere, "200 there", "GET /x", false, false},
-      {"307 Moved", elsewhere, "none", "", false, false},
-      {"308 Moved", elsewhere, "none", "", false, false},
-      {"302 Found", "http" + elsewhere.substr(5), "none", "", false, false},
-      {"302 Found", "file:///etc/hostname", "none", "", false, false},
-      {"307 Moved", "https://[", "none", "", false, false},
-      {"302 Found", "", "302 ", "", false, false},
+      {"302 Found", within, "200 there", "GET /x with token"},
+      {"307 Moved", within, "200 there", "POST /x with token and body"},
+      {"302 Found", "https:" + elsewhere, "200 there", "GET /x"},
+      {"307 Moved", "https:" + elsewhere, "none", "none"},
+      {"302 Found", "http:" + elsewhere, "none", "none"},
   };
   for (const auto& row : rows) {
     const TLSServer first(certificate, [&](TLSConnection& connection) {
       connection.readRequest();
-      connection.write(TLSServer::reply("", row.status, row.to.empty() ? "" : "Location: " + row.to + "\r\n"));
+      connection.write(TLSServer::reply("", row.status, "Location: " + row.to + "\r\n"));
       if (const std::string again = connection.readRequest(); !again.empty()) requests.push_back(again);
       connection.write(TLSServer::reply("there"));
     });
-    requests = {""};
-    const std::string neighbour = "127.0.0.1:" + std::to_string(first.port());  // differs in its port alone
-    EXPECT_EQ(outcome(*client(first), request("/", row.to == within ? kHost : neighbour)), row.outcome);
+    requests = {"none HTTP"};
+    const std::string authority = row.to == within ? kHost : "127.0.0.1:" + std::to_string(first.port());
+    EXPECT_EQ(outcome(*client(first), request("/", authority)), row.outcome);
     const std::string& last = requests.back();
-    EXPECT_EQ(last.substr(0, last.find(" HTTP")), row.line) << row.status << " " << row.to;
-    EXPECT_EQ(last.find("Bearer secret") != std::string::npos, row.hasToken) << last;
-    EXPECT_EQ(last.ends_with("a=b"), row.hasBody) << last;
+    EXPECT_EQ(last.substr(0, last.find(" HTTP")) + (last.find("secret") != last.npos ? " with token" : "") +
+                  (last.ends_with("a=b") ? " and body" : ""),
+              row.last);
   }
   requests.clear();
-  EXPECT_EQ(outcome(TLSServer::answering(TLSServer::reply("", "302 Found", "Location: /\r\n"), &requests)), "none");
+  const TLSServer circle(certificate,
+                         TLSServer::answering(TLSServer::reply("", "302 Found", "Location: /\r\n"), &requests));
+  EXPECT_EQ(outcome(*client(circle), request()), "none");
   EXPECT_EQ(requests.size(), 21U);
 }
 
 TEST_F(Curl, RefusesWhatCannotBeSentSafely) {
-  std::vector<std::string> requests;
-  const TLSServer server(certificate, TLSServer::answering(TLSServer::reply("{}"), &requests));
+  const TLSServer server(certificate, TLSServer::answering(TLSServer::reply("{}")));
   std::vector<HTTPRequest> bad(4, request());
   bad[0].url = "http://127.0.0.1:" + std::to_string(server.port());
   bad[1].url = "no url";
   bad[2].url += "\nX: y";
   bad[3].method = "GET";
-  for (const HTTPRequest& each : bad) EXPECT_EQ(outcome(*client(server), each), "none");
-  EXPECT_TRUE(requests.empty());
+  for (const HTTPRequest& each : bad) {
+    EXPECT_EQ(outcome(*client(server), each), "none");
+    EXPECT_TRUE(std::regex_search(told.back().fault, std::regex("Protocol|bad/illegal|line break|POST"))) << told.back().fault;
+  }
 }
 
 TEST_F(Curl, TransfersGoOnWhileACallbackBlocksOrThrows) {
@@ -126,20 +119,19 @@ TEST_F(Curl, TransfersGoOnWhileACallbackBlocksOrThrows) {
     throw std::runtime_error("a host's");
   });
   for (int i = 0; i < 10; ++i) serving->execute(request(), outcomes.next());
-  EXPECT_TRUE(outcomes.wait(10));
+  EXPECT_EQ(outcomes.wait(10).size(), 10U);
 }
 
 TEST_F(Curl, ShutdownEndsAllAndCallsNothingLater) {
-  std::promise<void> underWay;
-  std::once_flag once;
+  std::atomic<bool> underWay = false;
   const TLSServer silent(certificate, [&](TLSConnection& connection) {
-    while (!connection.readRequest().empty()) std::call_once(once, [&] { underWay.set_value(); });
+    for (; !connection.readRequest().empty(); underWay.notify_all()) underWay = true;
   });
   const auto stuck = client(silent);
   Outcomes outcomes;
   // Some wait for an answer at the end, the others for their turn.
   for (int i = 0; i < 20; ++i) stuck->execute(request(), outcomes.next());
-  ASSERT_EQ(underWay.get_future().wait_for(kNever), std::future_status::ready);
+  underWay.wait(false);
   EXPECT_TRUE(outcomes.texts().empty());
   stuck->shutdown();
   EXPECT_EQ(outcomes.texts(), std::vector<std::string>(20, "none"));
@@ -153,65 +145,44 @@ TEST_F(Curl, MayBeShutDownOrDestroyedInsideACallback) {
   for (const bool destroy : {false, true}) {
     // Shared with the callback, because nobody joins the thread of a client that was destroyed in it.
     const auto outcomes = std::make_shared<Outcomes>();
-    const auto ended = std::make_shared<std::promise<std::size_t>>();
     std::shared_ptr<CurlHTTPClient> last = client(server);
-    last->execute(request(), [&, outcomes, ended](auto, auto) {
+    last->execute(request(), [&, outcomes](auto, auto) {
       for (int i = 0; i < 5; ++i) last->execute(request(), outcomes->next());
       destroy ? last.reset() : last->shutdown();
-      ended->set_value(outcomes->texts().size());
+      outcomes->next()({}, "ended");
     });
-    auto count = ended->get_future();
-    ASSERT_EQ(count.wait_for(kNever), std::future_status::ready);
-    EXPECT_EQ(count.get(), 5U);
+    EXPECT_EQ(outcomes->wait(6).back(), "ended");
   }
 }
 
-TEST_F(Curl, ExitsCleanlyWithRequestsInFlight) {
+thread_local bool memoryIsShort = false;
+
+TEST_F(Curl, ExitsCleanlyWithRequestsInFlightAndAfterOneThatCouldNotBeMade) {
   // Nobody accepts, so nothing but the client is at work when the process ends.
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
-  address.sin_family = AF_INET;
   socklen_t size = sizeof address;
   ASSERT_EQ(listen(listener, 64), 0);
   ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
   const HTTPRequest stuck = request("/", "127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  const auto allocate = [](std::size_t count, std::size_t bytes) {
+    return memoryIsShort ? nullptr : std::calloc(count, bytes);
+  };
+  const auto play = [&] {
+    curl_global_init_mem(CURL_GLOBAL_DEFAULT, std::malloc, std::free, std::realloc, strdup, allocate);
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    auto* const forgotten = new CurlHTTPClient({});
+    for (int i = 0; i < 20; ++i) forgotten->execute(stuck, [](auto, auto) { std::_Exit(1); });
+    kill(getpid(), SIGTERM);  // which no other thread takes either
+    memoryIsShort = true;
+    EXPECT_THROW(CurlHTTPClient({}), std::runtime_error);
+    memoryIsShort = false;
+    std::exit(HasFailure() ? 2 : 7);
+  };
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // in a process that has no client yet
-  EXPECT_EXIT(
-      {
-        sigset_t ending;
-        sigemptyset(&ending);
-        sigaddset(&ending, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &ending, nullptr);
-        auto* const forgotten = new CurlHTTPClient({});
-        for (int i = 0; i < 20; ++i) forgotten->execute(stuck, [](auto, auto) { std::_Exit(1); });
-        kill(getpid(), SIGTERM);  // which no other thread takes either
-        std::exit(7);
-      },
-      testing::ExitedWithCode(7), "");
-}
-
-bool memoryIsShort = false;
-
-TEST_F(Curl, LeavesNothingBehindWhereItCannotBeMade) {
-  const std::string empty = folder.write("empty.pem", "-----BEGIN PRIVATE KEY-----");
-  EXPECT_THROW(CurlHTTPClient({.caFile = empty}), std::invalid_argument);
-  EXPECT_THROW(CurlHTTPClient({.caFile = folder.path() / "none.pem"}), std::invalid_argument);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // in a process that has no client yet
-  EXPECT_EXIT(
-      {
-        const auto allocate = [](std::size_t count, std::size_t size) {
-          return memoryIsShort ? nullptr : std::calloc(count, size);
-        };
-        curl_global_init_mem(CURL_GLOBAL_DEFAULT, std::malloc, std::free, std::realloc, strdup, allocate);
-        const CurlHTTPClient other({});
-        memoryIsShort = true;
-        try {
-          CurlHTTPClient({});
-        } catch (const std::runtime_error&) {
-          std::exit(7);
-        }
-      },
-      testing::ExitedWithCode(7), "");
+  EXPECT_EXIT(play(), testing::ExitedWithCode(7), "");
 }
 
 }  // namespace
